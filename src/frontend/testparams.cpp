@@ -1,0 +1,8 @@
+#include "frontend/testparams.h"
+
+TestParams testparams;
+
+void testparamsreset()
+{
+    testparams = TestParams{};
+}
