@@ -1,8 +1,12 @@
 #include "frontend/dotest.h"
 
 #include "adapter/adapter.h"
+#include "dialogs/mode.h"
+#include "frontend/nodequery.h"
 #include "frontend/progend.h"
+#include "frontend/programs.h"
 #include "platform/console.h"
+#include "selftest/bcrtest.h"
 
 namespace {
 
@@ -39,6 +43,27 @@ void prmenu()
 int16_t dotest(int16_t number)
 {
     switch (number) {
+    case 0:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 90:
+    case 91:
+    case 92:
+    case 93:
+    case 94: return pkttest(number);
+    case 1: return static_cast<int16_t>(findnode());
+    case 4: bcrtest(); return 0;
+    case 8: setcsr(); return 0;
     case 98: prdesc(); return 1;
     case 99: prmenu(); return 1;
     case 100: progend(0);

@@ -1,0 +1,8 @@
+#include "report/counts.h"
+
+ErrorCounts errcounts;
+
+void clrcnt()
+{
+    errcounts = ErrorCounts{};
+}
