@@ -24,3 +24,23 @@ asan-test:
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz
+
+# Benchmarks of the packet path (Google Benchmark): build/bench/zm38_bench.
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZM38_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target zm38_bench
+	./$(BUILD)/bench/zm38_bench
+
+# libFuzzer targets, each for FUZZRUNS runs from its committed seed corpus; new
+# inputs go to build-fuzz/corpus, never into the committed one.
+FUZZRUNS ?= 200000
+FUZZ_TARGETS = fuzz_numbers fuzz_args fuzz_simsettings fuzz_program
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZM38_FUZZ=ON -DZM38_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t && \
+	  ./build-fuzz/fuzz/$$t -runs=$(FUZZRUNS) -artifact_prefix=build-fuzz/$$t- \
+	    build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
