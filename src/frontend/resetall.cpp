@@ -10,6 +10,7 @@
 #include "platform/signals.h"
 #include "report/counts.h"
 #include "report/errout.h"
+#include "sim/simboard.h"
 #include "sim/simsetup.h"
 
 void resetall()
@@ -26,6 +27,7 @@ void resetall()
     inputreset();
     setpendingsignal(0);
     portbackend = simbackend;
+    simboard.onexchange = nullptr;
     char unused[8];
     simsetup(nullptr, unused, sizeof unused);
 }
