@@ -34,6 +34,7 @@ void onstop(int)
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(SIGTSTP);
     handle(SIGTSTP, onstop);
+    terminalresume(); // also when the stop was dropped: a session leader is not stopped
     errno = saved;
 }
 
