@@ -105,12 +105,13 @@ void starttx(SimBoard& b)
         return;
     }
     b.sending = true;
+    b.hung = struck(b, FHANG);
     b.readsleft = b.set.latency;
 }
 
 uint8_t readtcsr(SimBoard& b)
 {
-    if (b.sending && !struck(b, FHANG)) {
+    if (b.sending && !b.hung) {
         if (b.readsleft == 0)
             endtx(b);
         else

@@ -69,6 +69,7 @@ struct SimBoard {
     uint8_t tstatus;    // RNOK, TMO, TBADF, REFUSE as the board set them
     bool rnokfault;     // RNOK reads 1 until the next start
     bool sending;       // ORIGR: a transmission under way
+    bool hung;          // that transmission never ends (it outlives its exchange)
     uint32_t readsleft; // TCSR reads before the transmission ends
     uint16_t tbcr;      // transmit byte count, 12 bits
     uint16_t txpos;     // position in the transmit buffer
