@@ -2,6 +2,7 @@
 // moves the program to another CSR base port.
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include "adapter/adapter.h"
 #include "dialogs/mode.h"
@@ -195,28 +196,7 @@ TEST(NewBlock, EverythingFollowsTheMove)
     EXPECT_EQ(runprogram({}, script), 0);
 
     std::string b = std::string(BANNER) + PROMPT;
-    std::string heading = std::string("\nBeginning test on ") + STAMPTEXT +
-                          "type 's' to print status & error counts, 'x' to exit\n"
-                          "    or 'r' for the csr and byte count registers\n\n";
-    auto status = [](int sent) {
-        char first[96];
-        std::snprintf(first, sizeof first, "\nTotal packets sent: %d. (%Xhex)    ", sent, sent);
-        return std::string(first) +
-               "Total ring inits: 0.\n"
-               "Total transmit errors: 0.\n"
-               "  Packets refused: 0.  Packet timeouts: 0.\n"
-               "  Packet format errors: 0.  Byte count errors: 0.\n"
-               "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-               "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-               "Total receive errors: 0.\n"
-               "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-               "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-               "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-               "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-               "Packets with data errs: 0.\n"
-               "Mode: normal   CSR base address: 320\n" +
-               STAMPTEXT;
-    };
+    auto status = [](int sent) { return report({.sent = sent, .csr = 0x320}); };
     std::string want =
         b + CSRHEAD + csrprompt(0x300) + b + "\nThis is node 2Ahex\n\n" + b +
         "\nTests are selected by number:\n"
@@ -246,13 +226,13 @@ TEST(NewBlock, EverythingFollowsTheMove)
         "   1: Refill the random numbers when used up (slower)\n"
         "Choose 0 or 1 [0]: "
         "Select operating mode (0=Normal, 1=Digital Loopback, 2=Analog Loopback) [0]:" +
-        heading + status(1) +
+        heading() + status(1) +
         // the first packet had 212 data words (random size from the state FFFF): 428 bytes
         "\n6   -- Recieve CSR\n"
         "01AC -- Recieve Byte Count Register\n"
         "10   -- Transmit CSR\n"
         "0801 -- Transmit Byte Count Register\n\n" +
-        status(2) + "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+        status(2) + RESTART;
     EXPECT_EQ(output(), crlf(want));
 
     ASSERT_GE(ports.log.size(), 2u);

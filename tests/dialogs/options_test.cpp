@@ -2,6 +2,7 @@
 // each abort and what the earlier steps left stored.
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include "dialogs/options.h"
 #include "engine/random.h"
@@ -315,23 +316,7 @@ TEST(DialogDefaults, EnterEverywhereThenRun)
     EXPECT_EQ(p.datawords, 212);
     EXPECT_EQ(tablehead(5), (std::vector<uint16_t>{0x00D8, 0xDD76, 0x7E80, 0x7974, 0x7D11}));
     std::string want =
-        std::string(BANNER) + PROMPT + questions(7) + "\nBeginning test on " + STAMPTEXT +
-        "type 's' to print status & error counts, 'x' to exit\n"
-        "    or 'r' for the csr and byte count registers\n\n"
-        "\nTotal packets sent: 1. (1hex)    Total ring inits: 0.\n"
-        "Total transmit errors: 0.\n"
-        "  Packets refused: 0.  Packet timeouts: 0.\n"
-        "  Packet format errors: 0.  Byte count errors: 0.\n"
-        "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-        "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-        "Total receive errors: 0.\n"
-        "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-        "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-        "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-        "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-        "Packets with data errs: 0.\n"
-        "Mode: normal   CSR base address: 300\n" +
-        STAMPTEXT + "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+        std::string(BANNER) + PROMPT + questions(7) + heading() + report({.sent = 1}) + RESTART;
     EXPECT_EQ(output(), crlf(want));
 }
 

@@ -105,21 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 216 data words, 436 bytes, TBCR loaded with 800h - 436 = 64Ch.
         PromptSignal{"TermAtRestart", SIGTERM, "20\nx", "DOS = 2):",
                      std::string(BANNER) + PROMPT + HEADING +
-                         "77: Transmit byte count didn't go to 800hex on DMA, tbcr = 64Chex\n"
-                         "\nTotal packets sent: 1. (1hex)    Total ring inits: 0.\n"
-                         "Total transmit errors: 1.\n"
-                         "  Packets refused: 0.  Packet timeouts: 0.\n"
-                         "  Packet format errors: 0.  Byte count errors: 0.\n"
-                         "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-                         "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-                         "Total receive errors: 0.\n"
-                         "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-                         "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-                         "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-                         "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-                         "Packets with data errs: 0.\n"
-                         "Mode: normal   CSR base address: 300\n" +
-                         MASKEDSTAMP + RESTART}),
+                         "77: Transmit byte count didn't go to 800hex on DMA, tbcr = 64Chex\n" +
+                         (report({.sent = 1, .xmittotal = 1, .stamp = MASKEDSTAMP})) + RESTART}),
     [](const ::testing::TestParamInfo<PromptSignal>& info) {
         return std::string(info.param.name);
     });

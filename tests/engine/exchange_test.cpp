@@ -11,6 +11,7 @@
 #include "report/counts.h"
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +24,6 @@ namespace {
 
 constexpr uint16_t BASE = 0x300;
 constexpr uint8_t OWNNODE = 0x2A; // the simulated board's node by default
-
-// The counters that are not 0, in the record's order, as "name=value" words.
-std::string nonzero(const ErrorCounts& c)
-{
-    const RcvCounts& r = c.rcvcnt;
-    const XmitCounts& x = c.xmitcnt;
-    const std::pair<const char*, long> fields[] = {
-        {"rcvtotal", c.rcvtotal},   {"rslot0", r.slot0},    {"overrun", r.overrun},
-        {"oddbyte", r.oddbyte},     {"parity", r.parity},   {"rbadfmt", r.rbadfmt},
-        {"sizemis", r.sizemis},     {"rnetint", r.rnetint}, {"rnotset", r.rnotset},
-        {"rnotclr", r.rnotclr},     {"rslot9", r.slot9},    {"rdmaint", r.rdmaint},
-        {"xmittotal", c.xmittotal}, {"refused", x.refused}, {"xslot1", x.slot1},
-        {"xslot2", x.slot2},        {"timeout", x.timeout}, {"tbadfmt", x.tbadfmt},
-        {"bytecnt", x.bytecnt},     {"tnetint", x.tnetint}, {"tnotset", x.tnotset},
-        {"tnotclr", x.tnotclr},     {"tdmaint", x.tdmaint}, {"xslot10", x.slot10},
-        {"dataerrs", c.dataerrs},   {"pktsent", c.pktsent}, {"ringinit", c.ringinit}};
-    std::string text;
-    for (const auto& [name, value] : fields) {
-        if (value == 0) continue;
-        if (!text.empty()) text += ' ';
-        text += name + std::string("=") + std::to_string(value);
-    }
-    return text;
-}
 
 // The writes of RCSR and TCSR after the first arming write, as "w4=11" words.
 std::string csrwrites(const FakePorts& fake)

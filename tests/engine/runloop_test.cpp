@@ -2,6 +2,7 @@
 // keys polled after every packet, the restart prompt and its answers.
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include "dialogs/getnum.h"
 #include "dialogs/mode.h"
@@ -20,44 +21,19 @@
 
 namespace {
 
-const std::string HEADING = std::string("\nBeginning test on ") + STAMPTEXT +
-                            "type 's' to print status & error counts, 'x' to exit\n"
-                            "    or 'r' for the csr and byte count registers\n\n";
-const char* const RESTART = "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+const std::string HEADING = heading();
 
 // The status report for a run whose only nonzero counters are the ones given.
-struct Counts {
-    int32_t sent = 0;
-    int32_t rcvtotal = 0;
-    int16_t rnotset = 0;
-    int16_t rnotclr = 0;
-    int32_t dataerrs = 0;
-};
+using Counts = Report;
 
 std::string status(const Counts& c)
 {
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "\nTotal packets sent: %d. (%Xhex)    Total ring inits: 0.\n"
-                  "Total transmit errors: 0.\n"
-                  "  Packets refused: 0.  Packet timeouts: 0.\n"
-                  "  Packet format errors: 0.  Byte count errors: 0.\n"
-                  "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-                  "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-                  "Total receive errors: %d.\n"
-                  "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-                  "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-                  "  Rcv enable not set: %d.   Rcv enable not cleared: %d\n"
-                  "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-                  "Packets with data errs: %d.\n"
-                  "Mode: normal   CSR base address: 300\n",
-                  c.sent, c.sent, c.rcvtotal, c.rnotset, c.rnotclr, c.dataerrs);
-    return text + std::string(STAMPTEXT);
+    return report(c);
 }
 
 std::string status(int32_t sent)
 {
-    return status(Counts{.sent = sent});
+    return report({.sent = sent});
 }
 
 // The four registers after a clean exchange of the fixture's packet (10 bytes).

@@ -2,6 +2,7 @@
 // node numbers, the flag sequences with their loops back, and the /M mode prompt.
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include "frontend/startup.h"
 #include "frontend/testparams.h"
@@ -17,10 +18,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const std::string HEADING = std::string("\nBeginning test on ") + STAMPTEXT +
-                            "type 's' to print status & error counts, 'x' to exit\n"
-                            "    or 'r' for the csr and byte count registers\n\n";
-const char* const RESTART = "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+const std::string HEADING = heading();
 const char* const GETMODE =
     "Select operating mode (0=Normal, 1=Digital Loopback, 2=Analog Loopback) [0]: ";
 const char* const FOUND = "\nThis is node 2Ahex\n\n";
@@ -40,23 +38,7 @@ std::string prompt()
 // The report of a clean run.
 std::string status(int32_t sent, const char* mode)
 {
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "\nTotal packets sent: %d. (%Xhex)    Total ring inits: 0.\n"
-                  "Total transmit errors: 0.\n"
-                  "  Packets refused: 0.  Packet timeouts: 0.\n"
-                  "  Packet format errors: 0.  Byte count errors: 0.\n"
-                  "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-                  "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-                  "Total receive errors: 0.\n"
-                  "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-                  "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-                  "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-                  "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-                  "Packets with data errs: 0.\n"
-                  "Mode: %s   CSR base address: 300\n",
-                  sent, sent, mode);
-    return text + std::string(STAMPTEXT);
+    return report({.sent = sent, .mode = mode});
 }
 
 // Test 13 on a sound ring: three runs of 1000 packets, each with report and bell.

@@ -2,6 +2,7 @@
 // over the modes with the status report and the bell, and tests 90 to 93.
 #include "support/fakeports.h"
 #include "support/harness.h"
+#include "support/transcripts.h"
 
 #include "engine/random.h"
 #include "frontend/dotest.h"
@@ -18,10 +19,7 @@
 
 namespace {
 
-const std::string HEADING = std::string("\nBeginning test on ") + STAMPTEXT +
-                            "type 's' to print status & error counts, 'x' to exit\n"
-                            "    or 'r' for the csr and byte count registers\n\n";
-const char* const RESTART = "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+const std::string HEADING = heading();
 const char* const ASKMODE =
     "Select operating mode (0=Normal, 1=Digital Loopback, 2=Analog Loopback) [0]:";
 const char* const MODENAMES[] = {"normal", "digital loopback", "analog loopback"};
@@ -29,23 +27,7 @@ const char* const MODENAMES[] = {"normal", "digital loopback", "analog loopback"
 // The status report of a run whose only transmit errors are refused packets.
 std::string status(int32_t sent, const std::string& mode, int16_t refused = 0)
 {
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "\nTotal packets sent: %d. (%Xhex)    Total ring inits: 0.\n"
-                  "Total transmit errors: %d.\n"
-                  "  Packets refused: %d.  Packet timeouts: 0.\n"
-                  "  Packet format errors: 0.  Byte count errors: 0.\n"
-                  "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-                  "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-                  "Total receive errors: 0.\n"
-                  "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-                  "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-                  "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-                  "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-                  "Packets with data errs: 0.\n"
-                  "Mode: %s   CSR base address: 300\n",
-                  sent, sent, refused, refused, mode.c_str());
-    return text + std::string(STAMPTEXT);
+    return report({.sent = sent, .xmittotal = refused, .refused = refused, .mode = mode});
 }
 
 // The three runs of 1000 packets of tests 13, 23 and 33, each with its report and

@@ -13,9 +13,12 @@ FakePorts* active = nullptr;
 uint8_t fakein(uint16_t port)
 {
     uint8_t v;
-    if (active->tosim) v = simin(simboard, port);
-    else if (active->reader) v = active->reader(port);
-    else v = active->written[port];
+    if (active->tosim)
+        v = simin(simboard, port);
+    else if (active->reader)
+        v = active->reader(port);
+    else
+        v = active->written[port];
     active->log.push_back({'r', port, v});
     return v;
 }

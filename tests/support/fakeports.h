@@ -8,9 +8,9 @@
 #include <vector>
 
 struct PortAccess {
-    char op;        // 'r' read, 'w' write
+    char op; // 'r' read, 'w' write
     uint16_t port;
-    uint8_t value;  // the byte read or written
+    uint8_t value; // the byte read or written
     bool operator==(const PortAccess&) const = default;
 };
 

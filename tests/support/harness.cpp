@@ -12,11 +12,12 @@
 #include <regex>
 
 const char* const STAMPTEXT = " DEC 31, 1987  23:05:09.07 \n";
-const char* const BANNER = "\n---------------------------------------------------------------------------\n"
-                           "q6642: Torlan v8820 Diagnostic Exerciser.  Version: V2.17.5 Special Version\n"
-                           "No Interrupts, No DMA\n"
-                           "Note: This version does NOT print <REFUSE> errors\n"
-                           "---------------------------------------------------------------------------\n";
+const char* const BANNER =
+    "\n---------------------------------------------------------------------------\n"
+    "q6642: Torlan v8820 Diagnostic Exerciser.  Version: V2.17.5 Special Version\n"
+    "No Interrupts, No DMA\n"
+    "Note: This version does NOT print <REFUSE> errors\n"
+    "---------------------------------------------------------------------------\n";
 const char* const PROMPT = "Select test by number (99 for help):";
 
 namespace {
@@ -112,13 +113,15 @@ std::string crlf(const std::string& text)
 
 std::string maskstamps(const std::string& text)
 {
-    static const std::regex stamp(" [A-Z]{3} [0-9]{1,2}, [0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2} ");
+    static const std::regex stamp(
+        " [A-Z]{3} [0-9]{1,2}, [0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2} ");
     return std::regex_replace(text, stamp, " <stamp> ");
 }
 
 void setclock(int year, int month, int day, int hour, int minute, int second, int hundredths)
 {
-    fixeddate = {static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
-    fixedtime = {static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
-                 static_cast<int16_t>(hundredths)};
+    fixeddate = {static_cast<int16_t>(year), static_cast<int16_t>(month),
+                 static_cast<int16_t>(day)};
+    fixedtime = {static_cast<int16_t>(hour), static_cast<int16_t>(minute),
+                 static_cast<int16_t>(second), static_cast<int16_t>(hundredths)};
 }

@@ -482,29 +482,10 @@ std::string PortFile::contents() const
     return data;
 }
 
-const char* const MASKEDSTAMP = " <stamp> \n";
-const char* const HEADING = "\nBeginning test on  <stamp> \n"
-                            "type 's' to print status & error counts, 'x' to exit\n"
-                            "    or 'r' for the csr and byte count registers\n\n";
-const char* const RESTART = "\nTo restart (same test & parameters = 0, new test = 1, DOS = 2):";
+const std::string HEADING = heading(MASKEDSTAMP);
 
 std::string statusreport(uint32_t sent, std::string_view mode)
 {
-    char first[96];
-    std::snprintf(first, sizeof first,
-                  "\nTotal packets sent: %u. (%Xhex)    Total ring inits: 0.\n", sent, sent);
-    return std::string(first) +
-           "Total transmit errors: 0.\n"
-           "  Packets refused: 0.  Packet timeouts: 0.\n"
-           "  Packet format errors: 0.  Byte count errors: 0.\n"
-           "  Xmit enable not set: 0.   Xmit enable not cleared: 0\n"
-           "  Network interrupts missed: 0.     DMA interrupts missed: 0.\n"
-           "Total receive errors: 0.\n"
-           "  Input overrun: 0.  Odd byte length: 0.  Parity errors: 0.\n"
-           "  Bad format errors: 0.  Packet size mismatch errors: 0.\n"
-           "  Rcv enable not set: 0.   Rcv enable not cleared: 0\n"
-           "  Network interrupt missed: 0.     DMA Interrupts missed: 0.\n"
-           "Packets with data errs: 0.\n"
-           "Mode: " +
-           std::string(mode) + "   CSR base address: 300\n" + MASKEDSTAMP;
+    return report(
+        {.sent = static_cast<int32_t>(sent), .mode = std::string(mode), .stamp = MASKEDSTAMP});
 }

@@ -4,6 +4,8 @@
 // tests run the same with no terminal and no standard input, as in CI. Every run is
 // bounded in time: the child is killed at its timeout and the result says so.
 #pragma once
+#include "support/transcripts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -99,11 +101,9 @@ struct PortFile {
     std::string path;
 };
 
-// Texts of the run loop that the end-to-end transcripts share, as the operator
-// reads them (with \n), their date and time stamps masked as maskstamps does.
-extern const char* const MASKEDSTAMP; // " <stamp> \n", a whole stamp line
-extern const char* const HEADING;     // "\nBeginning test on " and the key help
-extern const char* const RESTART;     // the restart prompt after 'x' in a run until stopped
+// The heading of a run with its stamp masked as maskstamps does (the restart
+// prompt RESTART and MASKEDSTAMP come from transcripts.h).
+extern const std::string HEADING;
 
 // The status report of a run without errors: sent packets, the mode's name
 // ("normal", "digital loopback", "analog loopback"), CSR base 300, masked stamp.
