@@ -27,11 +27,6 @@ constexpr int FLAGA = 1; // "/A": send packets to self
 constexpr int FLAGM = 2; // "/M": prompt for the mode
 constexpr int FLAGN = 4; // a destination node number
 
-bool ishex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 char upper(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -67,9 +62,7 @@ int readargs(int argc, char** argv)
                 }
                 continue;
             }
-        } else if (ishex(arg[0])) {
-            int16_t node;
-            scanhex(arg, node);
+        } else if (int16_t node; scanhex(arg, node) > 0) { // begins with a hex digit
             testparams.defnode = static_cast<uint8_t>(node);
             flags |= FLAGN;
             continue;
