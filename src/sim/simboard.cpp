@@ -39,7 +39,7 @@ void arm(SimBoard& b)
     b.rxstop = -1;
     b.txshortdone = false;
     b.armed = !struck(b, FNOARM);
-    if (struck(b, FRNOK)) b.rnokfault = true;
+    b.rnokfault = struck(b, FRNOK); // none left over from an exchange that never started
 }
 
 // A frame reaches the own receiver: from this station itself (from == node) or
@@ -160,7 +160,8 @@ uint8_t simread(SimBoard& b, uint16_t offset)
     case TCSR: return readtcsr(b);
     case TDATA: return 0xFF; // write-only: nothing drives the bus
     case TBCRLO: return b.tbcr & 0xFF;
-    default: return (b.tbcr >> 8) & 0x0F;
+    case TBCRHI: return (b.tbcr >> 8) & 0x0F;
+    default: return 0xFF;
     }
 }
 
@@ -189,10 +190,11 @@ void simwrite(SimBoard& b, uint16_t offset, uint8_t v)
         b.tbcr = static_cast<uint16_t>((b.tbcr & 0xF00) | v);
         b.txpos = 0;
         return;
-    default:
+    case TBCRHI:
         b.tbcr = static_cast<uint16_t>((b.tbcr & 0x0FF) | (v & 0x0F) << 8);
         b.txpos = 0;
         return;
+    default: return;
     }
 }
 

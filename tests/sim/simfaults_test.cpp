@@ -462,6 +462,24 @@ TEST_F(SimExchangeCounter, OnlyArmingWritesCount)
     EXPECT_EQ(simboard.strikes[FNOARM], 1u);
 }
 
+// rnok and txshort together: the load fails, so nothing is started and nothing
+// idles the board (as after message 77); the next exchange must not inherit RNOK.
+TEST_F(SimExchangeCounter, RnokOfAnExchangeNeverStartedDoesNotLeak)
+{
+    board("rnok=2 txshort=2");
+    std::vector<uint8_t> sent = testframe(NODE);
+    runexchange(MODEBITS, sent);
+    load(RBCRLO, RBCRHI, 0);
+    wrport(BASE + RCSR, MODEBITS | COPYR);
+    load(TBCRLO, TBCRHI, 2048 - B);
+    blkout(BASE + TDATA, sent.data(), B);
+    EXPECT_EQ(count(TBCRHI, TBCRLO), 0x7FF);
+    EXPECT_EQ(rdport(BASE + TCSR) & RNOK, RNOK);
+    Seen next = runexchange(MODEBITS, sent);
+    EXPECT_EQ(next.tcsrbefore & RNOK, 0);
+    EXPECT_EQ(next.rbcrend, B);
+}
+
 TEST_F(SimExchangeCounter, ArmingClearsThePreviousReceptionStatus)
 {
     board("rbadf=2 overrun=2");
