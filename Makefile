@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build asan-test bench fuzz clean
+.PHONY: run test build asan-test bench fuzz fuzz-build fuzz-ci clean
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -31,16 +31,29 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target zm38_bench
 	./$(BUILD)/bench/zm38_bench
 
-# libFuzzer targets, each for FUZZRUNS runs from its committed seed corpus; new
-# inputs go to build-fuzz/corpus, never into the committed one.
-FUZZRUNS ?= 200000
+# libFuzzer targets, each for a fixed number of runs from its committed seed
+# corpus (about a minute each here); new inputs go to build-fuzz/corpus, never into
+# the committed one. fuzz-ci is the short round CI runs on every submission.
 FUZZ_TARGETS = fuzz_numbers fuzz_args fuzz_simsettings fuzz_program
-fuzz:
+FUZZ_RUNS = 1500000 45000 3000000 12000
+FUZZ_CI_RUNS = 100000 5000 200000 3000
+
+fuzz-build:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DZM38_FUZZ=ON -DZM38_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS)
-	for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build-fuzz/corpus/$$t && \
-	  ./build-fuzz/fuzz/$$t -runs=$(FUZZRUNS) -artifact_prefix=build-fuzz/$$t- \
-	    build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
+
+define fuzzrun
+	set -e; set -- $(1); for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  ./build-fuzz/fuzz/$$t -runs=$$1 -artifact_prefix=build-fuzz/$$t- \
+	    build-fuzz/corpus/$$t fuzz/corpus/$$t; \
+	  shift; \
 	done
+endef
+
+fuzz: fuzz-build
+	$(call fuzzrun,$(FUZZ_RUNS))
+
+fuzz-ci: fuzz-build
+	$(call fuzzrun,$(FUZZ_CI_RUNS))
