@@ -36,20 +36,6 @@ std::string nodeq(const char* dflt)
            "]: ";
 }
 
-// The first words of the table filled from seed by the generator
-// s' = s * 261 + 13849 (signed), output bits 6 to 21.
-std::vector<uint16_t> generated(uint16_t seed, size_t n)
-{
-    std::vector<uint16_t> words;
-    int16_t state = static_cast<int16_t>(seed);
-    for (size_t i = 0; i < n; ++i) {
-        int32_t t = state * 261 + 13849;
-        state = static_cast<int16_t>(t);
-        words.push_back(static_cast<uint16_t>(t >> 6));
-    }
-    return words;
-}
-
 std::vector<uint16_t> tablehead(size_t n)
 {
     return std::vector<uint16_t>(randtable.words, randtable.words + n);

@@ -74,19 +74,6 @@ uint16_t sequence(const Packet& packet)
     return static_cast<uint16_t>(packet[2] | packet[3] << 8);
 }
 
-// n words of the generator s' = s * 261 + 13849 (signed), output bits 6 to 21.
-std::vector<uint16_t> generated(uint16_t seed, size_t n)
-{
-    std::vector<uint16_t> words;
-    int16_t state = static_cast<int16_t>(seed);
-    for (size_t i = 0; i < n; ++i) {
-        int32_t t = state * 261 + 13849;
-        state = static_cast<int16_t>(t);
-        words.push_back(static_cast<uint16_t>(t >> 6));
-    }
-    return words;
-}
-
 class Programs : public ::testing::Test {
   protected:
     void SetUp() override { harnessreset(); }

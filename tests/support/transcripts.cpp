@@ -59,3 +59,15 @@ std::string nonzero(const ErrorCounts& c)
     }
     return text;
 }
+
+std::vector<uint16_t> generated(uint16_t seed, size_t n)
+{
+    std::vector<uint16_t> words;
+    int16_t state = static_cast<int16_t>(seed);
+    for (size_t i = 0; i < n; ++i) {
+        int32_t t = state * 261 + 13849;
+        state = static_cast<int16_t>(t);
+        words.push_back(static_cast<uint16_t>(t >> 6));
+    }
+    return words;
+}

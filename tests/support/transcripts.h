@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The status report's counters; every one not named is 0.
 struct Report {
@@ -46,3 +47,7 @@ extern const char* const MASKEDSTAMP;
 
 // The counters that are not 0, in the record's order, as "name=value" words.
 std::string nonzero(const ErrorCounts& c);
+
+// n words of the random generator started from seed, as a model of its own:
+// s' = s * 261 + 13849 (s signed), output bits 6 to 21.
+std::vector<uint16_t> generated(uint16_t seed, size_t n);
