@@ -120,10 +120,7 @@ void fillnow()
     if (inputsys.terminal) {
         singlekeys();
         ssize_t n = inputsys.read(0, inbuf + inlen, sizeof inbuf - inlen);
-        if (n > 0)
-            took(n); // 0 is only "no key" in single keys
-        else if (n < 0)
-            took(n);
+        if (n != 0) took(n); // 0 is only "no key" in single keys, not the end
         return;
     }
     pollfd fd = {0, POLLIN, 0};
