@@ -3,6 +3,7 @@
 // scripted 'x', and the standard test with every default.
 #include "support/harness.h"
 #include "support/process.h"
+#include "support/transcripts.h"
 
 #include <gtest/gtest.h>
 
@@ -219,20 +220,8 @@ TEST(StandardTest, EveryDefaultThenStopAndEnd)
     EXPECT_EQ(r.termsig, 0);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    std::string want =
-        std::string(BANNER) + PROMPT +
-        "\nStandard test: select test options, select illegal value (too large) to abort\n"
-        "Enter destination node address (usually local) [4]: "
-        "Enter packet size in words (0 to 1021.) [0]: "
-        "Select packet size transformation (0=none, 1=increment, 2=random) [2]: "
-        "Select initial pattern for packet pattern generator (hex) [0]: "
-        "Pattern transformation (0=None; 1=Rotate; 2=Increment; 3=Random) [3]: "
-        "Do you wish to:\n"
-        "   0: Use the same random numbers repeatedly (faster)\n"
-        "   1: Refill the random numbers when used up (slower)\n"
-        "Choose 0 or 1 [0]: "
-        "Select operating mode (0=Normal, 1=Digital Loopback, 2=Analog Loopback) [0]:" +
-        HEADING + statusreport(1, "normal") + RESTART;
+    std::string want = std::string(BANNER) + PROMPT + optionsdialog("4") + HEADING +
+                       statusreport(1, "normal") + RESTART;
     EXPECT_EQ(maskstamps(r.out), crlf(want));
 }
 

@@ -71,3 +71,20 @@ std::vector<uint16_t> generated(uint16_t seed, size_t n)
     }
     return words;
 }
+
+std::string optionsdialog(const std::string& defnode)
+{
+    return "\nStandard test: select test options, select illegal value (too large) to abort\n"
+           "Enter destination node address (usually local) [" +
+           defnode +
+           "]: "
+           "Enter packet size in words (0 to 1021.) [0]: "
+           "Select packet size transformation (0=none, 1=increment, 2=random) [2]: "
+           "Select initial pattern for packet pattern generator (hex) [0]: "
+           "Pattern transformation (0=None; 1=Rotate; 2=Increment; 3=Random) [3]: "
+           "Do you wish to:\n"
+           "   0: Use the same random numbers repeatedly (faster)\n"
+           "   1: Refill the random numbers when used up (slower)\n"
+           "Choose 0 or 1 [0]: "
+           "Select operating mode (0=Normal, 1=Digital Loopback, 2=Analog Loopback) [0]:";
+}

@@ -51,3 +51,7 @@ std::string nonzero(const ErrorCounts& c);
 // n words of the random generator started from seed, as a model of its own:
 // s' = s * 261 + 13849 (s signed), output bits 6 to 21.
 std::vector<uint16_t> generated(uint16_t seed, size_t n);
+
+// The standard test's questions as shown when Enter answers each, with the
+// default destination node defnode (in hex, as the prompt shows it).
+std::string optionsdialog(const std::string& defnode);
